@@ -35,8 +35,17 @@ struct _Connection : IDispatch {
     virtual HRESULT get_State(LONG* state) = 0;
     virtual HRESULT get_CursorLocation(LONG* location) = 0;
     virtual HRESULT put_CursorLocation(LONG location) = 0;
-    // Opens from a connection string: "sqlite:PATH", "postgresql://..." (libpq URI form) or
-    // "odbc:" followed by an ODBC connection string.
+    // Opens from a connection string:
+    //   sqlite:PATH                                    an SQLite file (created when missing)
+    //   postgresql://user:password@host:port/dbname    PostgreSQL in libpq's URI form (postgres://
+    //                                                  too); every part may be left out, and
+    //   postgresql://user@/dbname?host=/socket/dir&port=N   names a local socket directory; other
+    //                                                  ?key=value pairs (sslmode=...) go to libpq
+    //   odbc:DRIVER={PostgreSQL Unicode};SERVER=...;   an ODBC connection string; the dialect follows
+    //                                                  the DBMS the driver reports (Oracle: untouched)
+    // userId and password, when not empty, take the place of those in the string. Statements are
+    // translated from the Oracle dialect for SQLite and PostgreSQL; on SQLite a sequence NAME is a
+    // one-row table NAME(last_value) holding the value last drawn.
     virtual HRESULT Open(BSTR connectionString, BSTR userId, BSTR password, LONG options) = 0;
     // Runs one statement in the Oracle dialect. For a select (options adCmdUnspecified or adCmdText)
     // *result receives a reading; with adExecuteNoRecords it receives null. recordsAffected (may be
