@@ -41,9 +41,10 @@ protected:
         for (const QString& ddl : TinySchema(GetParam()))
             Change(m_connection.Get(), ddl);
         for (int id = 1; id <= 5; ++id)
-            Change(m_connection.Get(), QStringLiteral("insert into addr (id,name,grade,parentid) values(%1,'n%1',%1,%2)")
-                                           .arg(id)
-                                           .arg(id - 1));
+            Change(m_connection.Get(),
+                   QStringLiteral("insert into addr (id,name,grade,parentid) values(%1,'n%1',%1,%2)")
+                       .arg(id)
+                       .arg(id - 1));
         m_connection->put_CursorLocation(adUseClient);
     }
     void DropIfThere(const QString& statement) {
@@ -87,8 +88,9 @@ TEST_P(DataAccess, ClientSideReadingHoldsItsRowsWhileTheTableChanges) {
     for (bool throughOpen : {false, true}) {
         SCOPED_TRACE(throughOpen ? "Recordset::Open adUseClient" : "Execute");
         ComPtr<_Recordset> reading =
-            throughOpen ? OpenReading(u"select id,name from addr order by id"_qs, adUseClient, adOpenForwardOnly)
-                        : Query(m_connection.Get(), u"select id,name from addr order by id"_qs);
+            throughOpen
+                ? OpenReading(u"select id,name from addr order by id"_qs, adUseClient, adOpenForwardOnly)
+                : Query(m_connection.Get(), u"select id,name from addr order by id"_qs);
         LONG count = 0;
         ASSERT_EQ(reading->get_RecordCount(&count), S_OK);
         EXPECT_EQ(count, 5);
@@ -99,10 +101,12 @@ TEST_P(DataAccess, ClientSideReadingHoldsItsRowsWhileTheTableChanges) {
             ASSERT_EQ(reading->GetFieldValue(Position(0), &id), S_OK);
             rows.push_back({QString::number(id.lVal)});
             // Change what the reading would see if it read from the table.
-            Change(m_connection.Get(), QStringLiteral("update addr set name='moved' where id=%1").arg(id.lVal + 1));
+            Change(m_connection.Get(),
+                   QStringLiteral("update addr set name='moved' where id=%1").arg(id.lVal + 1));
             Change(m_connection.Get(), QStringLiteral("delete addr where id=%1").arg(id.lVal + 2));
-            Change(m_connection.Get(), QStringLiteral("insert into addr (id,name,grade,parentid) values(%1,'new',1,0)")
-                                           .arg(id.lVal + 100));
+            Change(m_connection.Get(),
+                   QStringLiteral("insert into addr (id,name,grade,parentid) values(%1,'new',1,0)")
+                       .arg(id.lVal + 100));
             VARIANT name;
             ASSERT_EQ(reading->GetFieldValue(Position(1), &name), S_OK);
             EXPECT_EQ(FromBstr(name.bstrVal), QStringLiteral("n%1").arg(id.lVal));
@@ -117,7 +121,8 @@ TEST_P(DataAccess, ClientSideReadingHoldsItsRowsWhileTheTableChanges) {
 TEST_P(DataAccess, ServerSideStreamIsReadToItsEndWhenAnotherStatementRuns) {
     // A forward-only server-side reading streams; a statement on the same connection meanwhile
     // must neither cut it short nor change what it returns.
-    ComPtr<_Recordset> reading = OpenReading(u"select id from addr order by id"_qs, adUseServer, adOpenForwardOnly);
+    ComPtr<_Recordset> reading =
+        OpenReading(u"select id from addr order by id"_qs, adUseServer, adOpenForwardOnly);
     LONG count = 0;
     ASSERT_EQ(reading->get_RecordCount(&count), S_OK);
     if (GetParam() == SqlDialect::SQLite) {
@@ -136,11 +141,12 @@ TEST_P(DataAccess, ServerSideStreamIsReadToItsEndWhenAnotherStatementRuns) {
 }
 
 TEST_P(DataAccess, ValuesArriveAsVariants) {
-    Change(m_connection.Get(), GetParam() == SqlDialect::PostgreSQL
-                                   ? u"create table kinds (i integer, big bigint, r double precision, t varchar(50), "
-                                     u"n numeric(12), d numeric(12,2))"_qs
-                                   : u"create table kinds (i integer, big integer, r real, t varchar(50), "
-                                     u"n numeric(12), d numeric(12,2))"_qs);
+    Change(m_connection.Get(),
+           GetParam() == SqlDialect::PostgreSQL
+               ? u"create table kinds (i integer, big bigint, r double precision, t varchar(50), "
+                 u"n numeric(12), d numeric(12,2))"_qs
+               : u"create table kinds (i integer, big integer, r real, t varchar(50), "
+                 u"n numeric(12), d numeric(12,2))"_qs);
     Change(m_connection.Get(), u"insert into kinds values (7, 5000000000, 2.5, '上海𠀀路', 42, 3.25)"_qs);
     Change(m_connection.Get(), u"insert into kinds values (NULL, NULL, NULL, NULL, NULL, NULL)"_qs);
     ComPtr<_Recordset> reading =
@@ -149,8 +155,8 @@ TEST_P(DataAccess, ValuesArriveAsVariants) {
         VARTYPE vt;
         QString text;
     };
-    const Expected values[] = {{VT_I4, u"7"_qs},       {VT_I8, u"5000000000"_qs}, {VT_R8, u"2.5"_qs},
-                               {VT_BSTR, u"上海𠀀路"_qs}, {VT_I4, u"42"_qs},        {VT_R8, u"3.25"_qs},
+    const Expected values[] = {{VT_I4, u"7"_qs},          {VT_I8, u"5000000000"_qs}, {VT_R8, u"2.5"_qs},
+                               {VT_BSTR, u"上海𠀀路"_qs}, {VT_I4, u"42"_qs},         {VT_R8, u"3.25"_qs},
                                {VT_I4, u"2"_qs}};
     for (SHORT i = 0; i < 7; ++i) {
         VARIANT v;
@@ -222,8 +228,9 @@ TEST_P(DataAccess, FailuresCarryCodeSourceAndDescription) {
             _Recordset* reading = nullptr;
             VARIANT affected;
             VariantInit(&affected);
-            EXPECT_EQ(m_connection->Execute(Bstr(QString::fromUtf8(c.statement)), &affected, options, &reading),
-                      DB_E_ERRORSINCOMMAND)
+            EXPECT_EQ(
+                m_connection->Execute(Bstr(QString::fromUtf8(c.statement)), &affected, options, &reading),
+                DB_E_ERRORSINCOMMAND)
                 << c.statement;
             EXPECT_EQ(reading, nullptr);
             const ThreadError error = ThreadError::Take();
@@ -235,10 +242,11 @@ TEST_P(DataAccess, FailuresCarryCodeSourceAndDescription) {
     // A loop in the tree fails the hierarchical query as Oracle's does.
     Change(m_connection.Get(), u"update addr set parentid=5 where id=1"_qs);
     _Recordset* reading = nullptr;
-    EXPECT_EQ(m_connection->Execute(Bstr(u"select id,name,parentid from addr start with id=3 connect by id = Prior "
-                                         u"parentid order by level desc"_qs),
-                                    nullptr, adCmdUnspecified, &reading),
-              DB_E_ERRORSINCOMMAND);
+    EXPECT_EQ(
+        m_connection->Execute(Bstr(u"select id,name,parentid from addr start with id=3 connect by id = Prior "
+                                   u"parentid order by level desc"_qs),
+                              nullptr, adCmdUnspecified, &reading),
+        DB_E_ERRORSINCOMMAND);
     EXPECT_EQ(ThreadError::Take().description, u"CONNECT BY loop in user data");
 
     // The connection stays usable after every failure.
@@ -277,7 +285,8 @@ TEST_P(DataAccess, ClosedReadingsAndMissingConnectionsFail) {
     VariantInit(&notConnection);
     notConnection.vt = VT_DISPATCH;
     notConnection.pdispVal = reading.Get();
-    EXPECT_EQ(reading->Open(source, notConnection, adOpenForwardOnly, adLockReadOnly, adCmdText), E_NOINTERFACE);
+    EXPECT_EQ(reading->Open(source, notConnection, adOpenForwardOnly, adLockReadOnly, adCmdText),
+              E_NOINTERFACE);
 
     // Open, sort by nothing, close.
     ComPtr<_Recordset> open = OpenReading(u"select id from addr"_qs, adUseClient, adOpenDynamic);
@@ -291,17 +300,23 @@ TEST_P(DataAccess, RolledBackTransactionLeavesNothingBehind) {
     LONG level = 0;
     ASSERT_EQ(m_connection->BeginTrans(&level), S_OK);
     EXPECT_EQ(level, 1);
-    EXPECT_EQ(m_connection->BeginTrans(&level), static_cast<HRESULT>(0x8004D013)) << "one transaction at a time";
-    Change(m_connection.Get(), u"insert into addr (id,name,grade,parentid) values(seq_addr.nextval,'',8,5)"_qs);
+    EXPECT_EQ(m_connection->BeginTrans(&level), static_cast<HRESULT>(0x8004D013))
+        << "one transaction at a time";
+    Change(m_connection.Get(),
+           u"insert into addr (id,name,grade,parentid) values(seq_addr.nextval,'',8,5)"_qs);
     Change(m_connection.Get(), u"insert into addr_ref (stdaddrid,oldid,refflag) values(5,'DP1',1)"_qs);
     Change(m_connection.Get(), u"delete addr where id=1"_qs);
     Change(m_connection.Get(), u"update addr set name='x',grade=9,parentid=1 where id=2"_qs);
     EXPECT_EQ(One(u"select count(*) from addr where name is null"_qs), u"1") << "seen inside the transaction";
     ASSERT_EQ(m_connection->RollbackTrans(), S_OK);
     EXPECT_EQ(m_connection->RollbackTrans(), static_cast<HRESULT>(0x8004D00E)) << "no transaction left";
-    EXPECT_EQ(ReadAll(Query(m_connection.Get(), u"select id,name,grade,parentid from addr order by id"_qs).Get()),
-              (Rows{{"1", "n1", "1", "0"}, {"2", "n2", "2", "1"}, {"3", "n3", "3", "2"}, {"4", "n4", "4", "3"},
-                    {"5", "n5", "5", "4"}}));
+    EXPECT_EQ(
+        ReadAll(Query(m_connection.Get(), u"select id,name,grade,parentid from addr order by id"_qs).Get()),
+        (Rows{{"1", "n1", "1", "0"},
+              {"2", "n2", "2", "1"},
+              {"3", "n3", "3", "2"},
+              {"4", "n4", "4", "3"},
+              {"5", "n5", "5", "4"}}));
     EXPECT_EQ(One(u"select count(*) from addr_ref"_qs), u"0");
 
     ASSERT_EQ(m_connection->BeginTrans(&level), S_OK);
@@ -314,14 +329,16 @@ TEST_P(DataAccess, ExecuteReportsRowsAffected) {
     VARIANT affected;
     VariantInit(&affected);
     _Recordset* reading = reinterpret_cast<_Recordset*>(1);
-    ASSERT_EQ(m_connection->Execute(Bstr(u"update addr set grade=9 where id>2"_qs), &affected, adExecuteNoRecords,
-                                    &reading),
+    ASSERT_EQ(m_connection->Execute(Bstr(u"update addr set grade=9 where id>2"_qs), &affected,
+                                    adExecuteNoRecords, &reading),
               S_OK);
     EXPECT_EQ(reading, nullptr);
     EXPECT_EQ(affected.vt, VT_I4);
     EXPECT_EQ(affected.lVal, 3);
     // Without adExecuteNoRecords a statement without rows gives a closed reading.
-    ASSERT_EQ(m_connection->Execute(Bstr(u"delete addr where id=5"_qs), &affected, adCmdUnspecified, &reading), S_OK);
+    ASSERT_EQ(
+        m_connection->Execute(Bstr(u"delete addr where id=5"_qs), &affected, adCmdUnspecified, &reading),
+        S_OK);
     ComPtr<_Recordset> closed = ComPtr<_Recordset>::Attach(reading);
     ASSERT_TRUE(closed);
     LONG state = -1;
@@ -361,10 +378,13 @@ TEST_P(DataAccess, WrapsTheHostsQtConnection) {
         ComPtr<_Connection> wrapped = ComPtr<_Connection>::Attach(raw);
         wrapped->put_CursorLocation(adUseClient);
         // Translated for the host's driver, like case-sensitive as in Oracle.
-        EXPECT_EQ(ReadAll(Query(wrapped.Get(), u"select id from addr where name like 'N%' or name like 'n1'"_qs).Get()),
-                  (Rows{{"1"}}));
-        EXPECT_EQ(ReadAll(Query(wrapped.Get(), u"select id from addr start with id=2 connect by id = prior parentid "
-                                                 u"order by level desc"_qs)
+        EXPECT_EQ(
+            ReadAll(
+                Query(wrapped.Get(), u"select id from addr where name like 'N%' or name like 'n1'"_qs).Get()),
+            (Rows{{"1"}}));
+        EXPECT_EQ(ReadAll(Query(wrapped.Get(),
+                                u"select id from addr start with id=2 connect by id = prior parentid "
+                                u"order by level desc"_qs)
                               .Get()),
                   (Rows{{"1"}, {"2"}}));
         wrapped.Reset();
@@ -378,7 +398,9 @@ TEST_P(DataAccess, WrapsTheHostsQtConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataAccess, ::testing::Values(SqlDialect::SQLite, SqlDialect::PostgreSQL),
-                         [](const ::testing::TestParamInfo<SqlDialect>& p) { return std::string(DialectName(p.param)); });
+                         [](const ::testing::TestParamInfo<SqlDialect>& p) {
+                             return std::string(DialectName(p.param));
+                         });
 
 TEST(DataAccessObjects, AnswerOnlyTheirInterfaces) {
     _Connection* connection = nullptr;
@@ -392,11 +414,16 @@ TEST(DataAccessObjects, AnswerOnlyTheirInterfaces) {
         HRESULT expected;
     };
     const Ask asks[] = {
-        {connection, IID_IUnknown, S_OK},       {connection, IID_IDispatch, S_OK},
-        {connection, IID__Connection, S_OK},    {connection, IID__Recordset, E_NOINTERFACE},
-        {connection, unknownIid, E_NOINTERFACE}, {reading, IID_IUnknown, S_OK},
-        {reading, IID_IDispatch, S_OK},          {reading, IID__Recordset, S_OK},
-        {reading, IID__Connection, E_NOINTERFACE}, {reading, IID_IErrorInfo, E_NOINTERFACE},
+        {connection, IID_IUnknown, S_OK},
+        {connection, IID_IDispatch, S_OK},
+        {connection, IID__Connection, S_OK},
+        {connection, IID__Recordset, E_NOINTERFACE},
+        {connection, unknownIid, E_NOINTERFACE},
+        {reading, IID_IUnknown, S_OK},
+        {reading, IID_IDispatch, S_OK},
+        {reading, IID__Recordset, S_OK},
+        {reading, IID__Connection, E_NOINTERFACE},
+        {reading, IID_IErrorInfo, E_NOINTERFACE},
     };
     for (const Ask& ask : asks) {
         void* out = reinterpret_cast<void*>(1);
@@ -427,8 +454,8 @@ TEST(DataAccessConnectionStrings, AreReadAsDocumented) {
     const Case cases[] = {
         {"sqlite:/tmp/a b/地址.db", "QSQLITE", "/tmp/a b/地址.db", "", -1, "", "", ""},
         {"sqlite:relative.db", "QSQLITE", "relative.db", "", -1, "", "", ""},
-        {"postgresql://scott:ti%40ger@db.example:5433/addresses", "QPSQL", "addresses", "db.example", 5433, "scott",
-         "ti@ger", ""},
+        {"postgresql://scott:ti%40ger@db.example:5433/addresses", "QPSQL", "addresses", "db.example", 5433,
+         "scott", "ti@ger", ""},
         {"postgres://scott@/addresses?host=/var/run/postgresql&port=5499", "QPSQL", "addresses",
          "/var/run/postgresql", 5499, "scott", "", ""},
         {"postgresql://postgres@/postgres?host=%2Ftmp%2Fpg.X&port=1234&sslmode=disable", "QPSQL", "postgres",
@@ -450,7 +477,8 @@ TEST(DataAccessConnectionStrings, AreReadAsDocumented) {
         EXPECT_EQ(parsed->password, QString::fromUtf8(c.password)) << c.text;
         EXPECT_EQ(parsed->options, QString::fromUtf8(c.options)) << c.text;
     }
-    for (const char* bad : {"", "sqlite:", "mysql://x/y", "postgresql://h:port/x", "postgresql://h/x?novalue", "odbc:"})
+    for (const char* bad :
+         {"", "sqlite:", "mysql://x/y", "postgresql://h:port/x", "postgresql://h/x?novalue", "odbc:"})
         EXPECT_FALSE(ConnectionString::Parse(QString::fromUtf8(bad), nullptr)) << bad;
 }
 
@@ -482,7 +510,8 @@ TEST(DataAccessPostgreSQLRoutes, TcpAndOdbcReachTheSameDatabase) {
         Change(socket.Get(), u"create table routes (id integer, parentid integer, name varchar(20))"_qs);
         Change(socket.Get(), u"insert into routes values (1, 0, '根'), (2, 1, '枝')"_qs);
     }
-    const QString statement = u"select name from routes start with id=2 connect by id = prior parentid order by level desc"_qs;
+    const QString statement =
+        u"select name from routes start with id=2 connect by id = prior parentid order by level desc"_qs;
     const Rows expected{{"根"}, {"枝"}};
 
     // userId given apart from the string
