@@ -1,6 +1,7 @@
 // tessel sql URL STATEMENT: runs one statement in the Oracle dialect through the data-access layer,
 // as the system's own statements run, and prints its rows tab-separated.
 #include "Command.h"
+#include "CommandLine.h"
 
 #include "BstrText.h"
 #include "CADOBase.h"
@@ -16,19 +17,6 @@
 
 namespace {
 
-const char kHelp[] =
-    "usage: tessel sql URL STATEMENT\n"
-    "\n"
-    "Runs one statement in the Oracle dialect (start with ... connect by, dual, seq_addr.nextval,\n"
-    "delete without from, '' as NULL) on the database, translated for it as the wizard's own\n"
-    "statements are, and prints the rows, one a line, columns separated by tabs: numbers as plain\n"
-    "decimals, NULL as NULL. A statement without rows prints nothing. A failing statement prints\n"
-    "the database's message on standard error and exits with 1.\n"
-    "\n"
-    "  URL        sqlite:PATH | postgresql://user:password@host:port/dbname | odbc:CONNECTION-STRING\n"
-    "\n"
-    "example: tessel sql sqlite:tessel-demo.db \"select id,name from addr where name like '阳光%'\"\n";
-
 // The database's message for a failure, else the meaning of its code.
 QString FailureText(const ComError& error) {
     if (error.HasDescription() && !error.Description().empty())
@@ -36,17 +24,7 @@ QString FailureText(const ComError& error) {
     return CADOBase::CodeMeaning(error.Error());
 }
 
-int RunSql(const std::vector<std::string>& args) {
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "%s", kHelp);
-        return 2;
-    }
-
+int RunSql(const CommandLine& line) {
     std::unique_ptr<QCoreApplication> app;
     static int argc = 1;
     static char name[] = "tessel";
@@ -57,9 +35,9 @@ int RunSql(const std::vector<std::string>& args) {
     try {
         ComPtr<_Connection> connection;
         ThrowIfFailed(CreateConnection(connection.Put()));
-        const BstrText url(QString::fromStdString(args[0]));
+        const BstrText url(line.Argument(0));
         ThrowIfFailed(connection->Open(url.Get(), nullptr, nullptr, -1));
-        const BstrText statement(QString::fromStdString(args[1]));
+        const BstrText statement(line.Argument(1));
         ComPtr<_Recordset> reading;
         ThrowIfFailed(connection->Execute(statement.Get(), nullptr, adCmdUnspecified, reading.Put()));
         LONG state = adStateClosed;
@@ -71,12 +49,24 @@ int RunSql(const std::vector<std::string>& args) {
         connection->Close();
         return 0;
     } catch (const ComError& error) {
-        std::fprintf(stderr, "tessel sql: %s\n", FailureText(error).toUtf8().constData());
-        return 1;
+        return line.Fail(FailureText(error));
     }
 }
 
-const CommandRegistration registration{"sql", "run one statement (Oracle dialect) and print its rows",
-                                       RunSql};
+const CommandRegistration registration{{
+    .name = "sql",
+    .summary = "run one statement (Oracle dialect) and print its rows",
+    .arguments = {{"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | "
+                          "odbc:CONNECTION-STRING"},
+                  {"STATEMENT", "one statement in the Oracle dialect"}},
+    .description = "Runs one statement in the Oracle dialect (start with ... connect by, dual, "
+                   "seq_addr.nextval, delete without from, '' as NULL) on the database, translated for it "
+                   "as the wizard's own statements are, and prints the rows, one a line, columns separated "
+                   "by tabs: numbers as plain decimals, NULL as NULL. A statement without rows prints "
+                   "nothing. A failing statement prints the database's message on standard error and exits "
+                   "with 1.",
+    .notes = "example: tessel sql sqlite:tessel-demo.db \"select id,name from addr where name like '阳光%'\"",
+    .exitStatus = "0 done, 1 the database refused the statement or could not be opened, 2 bad usage.",
+    .run = RunSql}};
 
 } // namespace
