@@ -3,7 +3,10 @@
 //   postgresql://user:password@host:port/dbname   libpq's URI form; postgres:// too. Parts may be
 //   postgresql://user@/dbname?host=/socket/dir&port=N   left out; ?host= names a socket directory;
 //                                                 other ?key=value pairs go to libpq as they are
-//   odbc:DRIVER={...};SERVER=...;...              an ODBC connection string
+//   odbc:DSN=name;UID=user;PWD=secret             an ODBC data source from odbc.ini, with more
+//                                                 attributes if wanted
+//   odbc:DRIVER={...};SERVER=...;...              an ODBC connection string without a data source
+//   odbc:name                                     a data source by its name alone
 #pragma once
 
 #include <QString>
@@ -23,6 +26,13 @@ struct ConnectionString {
 
     // Nothing when the text is not understood; *error says why.
     static std::optional<ConnectionString> Parse(const QString& text, QString* error);
+
+    // The connection string as it may be shown: a password in it (user:password@ of a URL, its
+    // password= option, an ODBC PWD= or PASSWORD= attribute) reads ***.
+    static QString WithoutPassword(const QString& text);
+
+    // A message (a driver's error, say) with every occurrence of this string's password hidden.
+    QString HidePassword(const QString& message) const;
 };
 
 } // namespace dataaccess
