@@ -5,17 +5,31 @@
 
 #include "BstrText.h"
 #include "CADOBase.h"
+#include "LineWriter.h"
 #include "RecordsetText.h"
 #include "automation/ComError.h"
 #include "automation/ComPtr.h"
 #include "dataaccess/DataAccess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// All of standard input as UTF-8, for the statement "-"; a script file's closing ";" and line
+// break are not part of the statement.
+QString StandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(in.readAll()).trimmed();
+    if (text.endsWith(u';'))
+        text.chop(1);
+    return text;
+}
 
 // The database's message for a failure, else the meaning of its code.
 QString FailureText(const ComError& error) {
@@ -37,17 +51,19 @@ int RunSql(const CommandLine& line) {
         ThrowIfFailed(CreateConnection(connection.Put()));
         const BstrText url(line.Argument(0));
         ThrowIfFailed(connection->Open(url.Get(), nullptr, nullptr, -1));
-        const BstrText statement(line.Argument(1));
+        const BstrText statement(line.Argument(1) == u"-" ? StandardInput() : line.Argument(1));
         ComPtr<_Recordset> reading;
         ThrowIfFailed(connection->Execute(statement.Get(), nullptr, adCmdUnspecified, reading.Put()));
-        LONG state = adStateClosed;
-        if (reading && SUCCEEDED(reading->get_State(&state)) && state != adStateClosed) {
-            for (const QStringList& row : RecordsetText::ReadRows(reading.Get()))
-                std::fputs((row.join(u'\t') + u'\n').toUtf8().constData(), stdout);
-        }
+        // Each row is written as it arrives and none is kept: a million rows take no more memory
+        // than one.
+        LineWriter out;
+        RecordsetText::ForEachRow(reading.Get(),
+                                  [&](const QStringList& row) { return out.Write(RecordsetText::Line(row)); });
         reading.Reset();
         connection->Close();
-        return 0;
+        if (out.Finish() == LineWriter::State::Failed)
+            return line.Fail(QStringLiteral("cannot write the rows: %1").arg(out.Error()));
+        return 0; // also when the reader went away (| head)
     } catch (const ComError& error) {
         return line.Fail(FailureText(error));
     }
@@ -58,15 +74,19 @@ const CommandRegistration registration{{
     .summary = "run one statement (Oracle dialect) and print its rows",
     .arguments = {{"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | "
                           "odbc:CONNECTION-STRING"},
-                  {"STATEMENT", "one statement in the Oracle dialect"}},
+                  {"STATEMENT", "one statement in the Oracle dialect; - reads it from standard input"}},
     .description = "Runs one statement in the Oracle dialect (start with ... connect by, dual, "
                    "seq_addr.nextval, delete without from, '' as NULL) on the database, translated for it "
-                   "as the wizard's own statements are, and prints the rows, one a line, columns separated "
-                   "by tabs: numbers as plain decimals, NULL as NULL. A statement without rows prints "
-                   "nothing. A failing statement prints the database's message on standard error and exits "
-                   "with 1.",
+                   "as the wizard's own statements are, and prints the rows as they arrive, one a line, "
+                   "columns separated by tabs: numbers as plain decimals, dates and times as "
+                   "2024-03-01 13:45:00, NULL as NULL; a tab, line break, carriage return or backslash inside "
+                   "a value as \\t, \\n, \\r, \\\\. A statement without rows prints nothing. A failing "
+                   "statement prints the database's message on standard error and exits with 1, as does "
+                   "output that cannot be written (a full disk); a reader that stops early (| head) ends the "
+                   "output quietly.",
     .notes = "example: tessel sql sqlite:tessel-demo.db \"select id,name from addr where name like '阳光%'\"",
-    .exitStatus = "0 done, 1 the database refused the statement or could not be opened, 2 bad usage.",
+    .exitStatus = "0 done, 1 the database refused the statement or could not be opened, or the rows could "
+                  "not be written, 2 bad usage.",
     .run = RunSql}};
 
 } // namespace
