@@ -29,6 +29,12 @@ struct CommandArgument {
     ArgumentCount count = ArgumentCount::One;
 };
 
+// The URL argument of the commands that open a database (a function: the commands register
+// themselves during static initialisation).
+inline CommandArgument UrlArgument() {
+    return {"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | odbc:CONNECTION-STRING"};
+}
+
 struct CommandOption {
     QStringList names;   // one-letter names are -x, longer ones --name
     QString valueName;   // empty: a switch; else what the value is (FILE, DIR, N, URL, ...)

@@ -219,8 +219,7 @@ int RunDecompose(const CommandLine& line) {
 const CommandRegistration registration{{
     .name = "decompose",
     .summary = "decompose compounds as the wizard does, without a window",
-    .arguments = {{"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | "
-                          "odbc:CONNECTION-STRING"}},
+    .arguments = {UrlArgument()},
     .options = {{{"cell"}, "NAME", "the one compound"},
                 {{"cells"}, "FILE", "compound names, one a line (UTF-8; - for standard input)"},
                 {{"path-level"}, "G=TEXT",

@@ -92,8 +92,7 @@ int RunInitDb(const CommandLine& line) {
 const CommandRegistration registration{{
     .name = "init-db",
     .summary = "create the address database (and generated data)",
-    .arguments = {{"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | "
-                          "odbc:CONNECTION-STRING"}},
+    .arguments = {UrlArgument()},
     .options = {{{"demo"}, "", "generate the demo database (about 2000 addr rows)"},
                 {{"size"}, "N", "generate about N addr rows (a million takes well under a minute on SQLite)"},
                 {{"seed"}, "S", "the generator's seed (default 1); the same seed and size give the same rows"},

@@ -78,8 +78,7 @@ int RunSql(const CommandLine& line) {
 const CommandRegistration registration{{
     .name = "sql",
     .summary = "run one statement (Oracle dialect) and print its rows",
-    .arguments = {{"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | "
-                          "odbc:CONNECTION-STRING"},
+    .arguments = {UrlArgument(),
                   {"STATEMENT", "one statement in the Oracle dialect; - reads it from standard input"}},
     .description = "Runs one statement in the Oracle dialect (start with ... connect by, dual, "
                    "seq_addr.nextval, delete without from, '' as NULL) on the database, translated for it "
