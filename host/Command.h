@@ -35,6 +35,11 @@ inline CommandArgument UrlArgument() {
     return {"URL", "the database: sqlite:PATH | postgresql://user:password@host:port/dbname | odbc:CONNECTION-STRING"};
 }
 
+// The FILE argument of the commands that read address texts (split, suggest).
+inline CommandArgument TextFileArgument() {
+    return {"FILE", "the address texts, one a line (UTF-8); - or none: standard input", ArgumentCount::Optional};
+}
+
 struct CommandOption {
     QStringList names;   // one-letter names are -x, longer ones --name
     QString valueName;   // empty: a switch; else what the value is (FILE, DIR, N, URL, ...)
