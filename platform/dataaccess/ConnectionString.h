@@ -1,5 +1,6 @@
 // A connection string read into what the Qt SQL driver needs:
-//   sqlite:PATH                                   an SQLite file (created if missing)
+//   sqlite:PATH                                   an SQLite file (created if missing);
+//   sqlite:PATH?busy_timeout=MS                   how long a statement waits for another writer
 //   postgresql://user:password@host:port/dbname   libpq's URI form; postgres:// too. Parts may be
 //   postgresql://user@/dbname?host=/socket/dir&port=N   left out; ?host= names a socket directory;
 //                                                 other ?key=value pairs go to libpq as they are
@@ -25,6 +26,15 @@ struct DATAACCESS_API ConnectionString {
     QString user;
     QString password;
     QString options; // key=value;key=value for the driver
+    // SQLite: how long a statement waits for another connection's lock before it fails.
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
+
+    // Several operators (or decompose runs) may write to one SQLite file: a Finish waits this long
+    // for another's write lock. Long enough for any Finish; a held lock beyond it is reported.
+    static constexpr int kDefaultBusyTimeoutMs = 30000;
+    // A server that accepts the connection and never answers fails it after this long, unless the
+    // string sets its own (PostgreSQL's connect_timeout; the ODBC login timeout).
+    static constexpr int kDefaultConnectTimeoutSeconds = 10;
 
     // Nothing when the text is not understood; *error says why.
     static std::optional<ConnectionString> Parse(const QString& text, QString* error);

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace dataaccess_test;
@@ -467,22 +472,24 @@ TEST(DataAccessConnectionStrings, AreReadAsDocumented) {
         {"sqlite:/tmp/a b/地址.db", "QSQLITE", "/tmp/a b/地址.db", "", -1, "", "", ""},
         {"sqlite:relative.db", "QSQLITE", "relative.db", "", -1, "", "", ""},
         {"postgresql://scott:ti%40ger@db.example:5433/addresses", "QPSQL", "addresses", "db.example", 5433,
-         "scott", "ti@ger", ""},
+         "scott", "ti@ger", "connect_timeout=10"},
         {"postgres://scott@/addresses?host=/var/run/postgresql&port=5499", "QPSQL", "addresses",
-         "/var/run/postgresql", 5499, "scott", "", ""},
+         "/var/run/postgresql", 5499, "scott", "", "connect_timeout=10"},
         {"postgresql://postgres@/postgres?host=%2Ftmp%2Fpg.X&port=1234&sslmode=disable", "QPSQL", "postgres",
-         "/tmp/pg.X", 1234, "postgres", "", "sslmode=disable"},
-        {"postgresql://[::1]:5432/x", "QPSQL", "x", "::1", 5432, "", "", ""},
-        {"postgresql://localhost", "QPSQL", "", "localhost", -1, "", "", ""},
+         "/tmp/pg.X", 1234, "postgres", "", "sslmode=disable;connect_timeout=10"},
+        {"postgresql://[::1]:5432/x", "QPSQL", "x", "::1", 5432, "", "", "connect_timeout=10"},
+        // A server that never answers fails the connection after 10 s, unless the string says otherwise.
+        {"postgresql://h/x?connect_timeout=3", "QPSQL", "x", "h", -1, "", "", "connect_timeout=3"},
+        {"postgresql://localhost", "QPSQL", "", "localhost", -1, "", "", "connect_timeout=10"},
         {"odbc:DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432", "QODBC",
-         "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432", "", -1, "", "", ""},
+         "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
         // The ODBC driver puts DSN= before a string without DRIVER= or SERVER=: it gets the name first.
-        {"odbc:DSN=addresses;UID=scott;PWD=tiger", "QODBC", "addresses;UID=scott;PWD=tiger", "", -1, "", "", ""},
-        {"odbc: dsn = addresses ;PWD={ti;ger}", "QODBC", "addresses;PWD={ti;ger}", "", -1, "", "", ""},
-        {"odbc:UID=scott;DSN={my data}", "QODBC", "{my data};UID=scott", "", -1, "", "", ""},
-        {"odbc:DSN=a;Servername=/run/pg", "QODBC", "a;Servername=/run/pg", "", -1, "", "", ""},
-        {"odbc:DSN=a;Server=h", "QODBC", "DSN=a;Server=h", "", -1, "", "", ""},
-        {"odbc:addresses", "QODBC", "addresses", "", -1, "", "", ""},
+        {"odbc:DSN=addresses;UID=scott;PWD=tiger", "QODBC", "addresses;UID=scott;PWD=tiger", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
+        {"odbc: dsn = addresses ;PWD={ti;ger}", "QODBC", "addresses;PWD={ti;ger}", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
+        {"odbc:UID=scott;DSN={my data}", "QODBC", "{my data};UID=scott", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
+        {"odbc:DSN=a;Servername=/run/pg", "QODBC", "a;Servername=/run/pg", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
+        {"odbc:DSN=a;Server=h", "QODBC", "DSN=a;Server=h", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
+        {"odbc:addresses", "QODBC", "addresses", "", -1, "", "", "SQL_ATTR_LOGIN_TIMEOUT=10"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -498,8 +505,23 @@ TEST(DataAccessConnectionStrings, AreReadAsDocumented) {
     }
     for (const char* bad :
          {"", "sqlite:", "mysql://x/y", "postgresql://h:port/x", "postgresql://h/x?novalue", "odbc:",
-          "postgresql://u:pass/word@h/x"})
+          "postgresql://u:pass/word@h/x", "sqlite:a.db?busy_timeout=", "sqlite:a.db?busy_timeout=-1",
+          "sqlite:a.db?busy_timeout=5s", "sqlite:?busy_timeout=5"})
         EXPECT_FALSE(ConnectionString::Parse(QString::fromUtf8(bad), nullptr)) << bad;
+
+    // How long SQLite waits for another writer: a long default, or the string's.
+    const std::tuple<const char*, const char*, int> waits[] = {
+        {"sqlite:a.db", "a.db", ConnectionString::kDefaultBusyTimeoutMs},
+        {"sqlite:a.db?busy_timeout=250", "a.db", 250},
+        {"sqlite:/tmp/x?y.db", "/tmp/x?y.db", ConnectionString::kDefaultBusyTimeoutMs},
+        {"sqlite:/tmp/x?y.db?busy_timeout=0", "/tmp/x?y.db", 0},
+    };
+    for (const auto& [text, path, wait] : waits) {
+        const auto parsed = ConnectionString::Parse(QString::fromUtf8(text), nullptr);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->database, QString::fromUtf8(path)) << text;
+        EXPECT_EQ(parsed->busyTimeoutMs, wait) << text;
+    }
 }
 
 TEST(DataAccessConnectionStrings, PasswordsReadAsStars) {
@@ -533,6 +555,33 @@ TEST(DataAccessConnectionStrings, FailuresToOpenSayWhy) {
     LONG state = -1;
     connection->get_State(&state);
     EXPECT_EQ(state, adStateClosed);
+}
+
+// A server that accepts the connection and never answers: opening fails after the string's
+// connect_timeout (libpq waits at least 2 s), and the message names the host and port.
+TEST(DataAccessConnectionStrings, ServerThatNeverAnswersTimesOutNamingTheHost) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0); // the system completes the handshake; nobody ever reads
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+
+    _Connection* raw = nullptr;
+    ASSERT_EQ(CreateConnection(&raw), S_OK);
+    ComPtr<_Connection> connection = ComPtr<_Connection>::Attach(raw);
+    EXPECT_EQ(connection->Open(Bstr(u"postgresql://u@127.0.0.1:%1/x?connect_timeout=2"_qs.arg(port)), nullptr,
+                               nullptr, 0),
+              E_FAIL);
+    const ThreadError error = ThreadError::Take();
+    EXPECT_TRUE(error.description.contains(u"127.0.0.1"_qs)) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(QString::number(port))) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(u"timeout"_qs)) << error.description.toStdString();
+    close(listener);
 }
 
 // The PostgreSQL test server over TCP and over ODBC (the dialect follows the DBMS the ODBC driver
